@@ -231,8 +231,9 @@ class Bench {
     double clientMs(const QString& sql) {
         QProcess client;
         QStringList args = bench::ClientArguments(server_);
-        args << QStringLiteral("--batch") << QStringLiteral("--compress") << server_.database
-             << QStringLiteral("-e") << sql;
+        args << QStringLiteral("--batch");
+        if (compress_) args << QStringLiteral("--compress");
+        args << server_.database << QStringLiteral("-e") << sql;
         QElapsedTimer t;
         t.start();
         client.start(QStringLiteral("mariadb"), args);
@@ -245,9 +246,30 @@ class Bench {
         return ms;
     }
 
+    // A click on the title of the grid's column, the server's answer waited for.
+    void orderBy(int column) {
+        QHeaderView* header = window_.grid()->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(column) + 5, 5));
+        untilServerAnswered();
+    }
+
+    // The program's sessions are compressed, for a branch on a slow line;
+    // on a LAN the office may reach the server without. The list's fetch
+    // follows the main session's parameters, so its next fetch (the kept
+    // rows forgotten) runs as asked, and the stock client beside it too.
+    void compression(bool on) {
+        compress_ = on;
+        dbaccess::ConnectionParams params = window_.connection().params();
+        params.compress = on;
+        window_.connection().setParams(params);
+        window_.liveList().forgetKeptRows();
+    }
+
   private:
     Tfrm_Main& window_;
     dbaccess::ConnectionParams server_;
+    bool compress_ = true;
 };
 
 }  // namespace
@@ -301,6 +323,22 @@ int main(int argc, char** argv) {
     std::printf("  process grew by                    %7.1f MB   (peak of the process %.1f MB)\n",
                 static_cast<double>(after - before) / 1024.0,
                 static_cast<double>(memoryKb("VmHWM:")) / 1024.0);
+
+    // A tab not yet fetched while the list is ordered by a name: its first
+    // screenful comes by the name's index, its whole list sorted by the server.
+    std::printf("ordered by Vállalkozó, each tab fetched anew:\n");
+    bench.orderBy(6);
+    bench.compression(true);
+    bench.tab(1, "year tab (second)");
+    bench.compression(true);
+    bench.tab(tabs->count() - 1, "\"Összes\"");
+    bench.orderBy(0);
+
+    std::printf("compression off, on both sides:\n");
+    bench.compression(false);
+    bench.tab(0, "year tab (first, fetched anew)");
+    bench.compression(false);
+    bench.tab(tabs->count() - 1, "\"Összes\" (fetched anew)");
     window.close();
     return 0;
 }

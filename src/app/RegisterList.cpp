@@ -61,23 +61,79 @@ QString YearCondition(int year) {
     return QStringLiteral("(datum >= %1 AND datum < %2)").arg(start(year), start(year + 1));
 }
 
-QString RegisterFirstScreenfulSql(const QString& condition, const QString& sortField) {
-    if (sortField != QLatin1String("sorszamstr")) return QString();
-    QString year;
-    if (condition != QLatin1String("(1=1)")) {
-        static const QRegularExpression yearTab(
-            QStringLiteral("^\\(datum >= '(\\d{4})-00-00' AND datum < '(\\d{4})-00-00'\\)$"));
-        const QRegularExpressionMatch m = yearTab.match(condition);
-        if (!m.hasMatch() || m.captured(2).toInt() != m.captured(1).toInt() + 1) return QString();
-        // The year's rows lie together in the index: a range, not a scan.
-        year = QStringLiteral(" AND ev = ") + QString::number(m.captured(1).toInt());
-    }
-    // The screenful's rows by the index, then in the list's own order.
-    return QStringLiteral(
-               "SELECT v.* FROM (SELECT zomi FROM zomi WHERE %1%2 ORDER BY ev, sorszam LIMIT %3) f "
-               "JOIN vw_zomi v ON v.zomi = f.zomi ORDER BY v.sorszamstr;")
-        .arg(condition, year)
+namespace {
+
+// The year of a year tab's condition, 0 for all years, -1 for any other.
+int YearOfCondition(const QString& condition) {
+    if (condition == QLatin1String("(1=1)")) return 0;
+    static const QRegularExpression yearTab(
+        QStringLiteral("^\\(datum >= '(\\d{4})-00-00' AND datum < '(\\d{4})-00-00'\\)$"));
+    const QRegularExpressionMatch m = yearTab.match(condition);
+    if (!m.hasMatch() || m.captured(2).toInt() != m.captured(1).toInt() + 1) return -1;
+    return m.captured(1).toInt();
+}
+
+// A column of the list that is the name of a master-data row, with the
+// work order's key to it; each table's key has the table's name.
+struct NameColumn {
+    const char* field;
+    const char* table;
+};
+
+const NameColumn* NameColumnOf(const QString& field) {
+    static const NameColumn columns[] = {{"cim", "ktgh"},
+                                         {"vallalkozo_nev", "vallalkozo"},
+                                         {"alairas_nev", "alairas"},
+                                         {"statusz_nev", "statusz"}};
+    for (const NameColumn& column : columns)
+        if (field == QLatin1String(column.field)) return &column;
+    return nullptr;
+}
+
+// The screenful's rows by the number, from the index on (ev, sorszam).
+QString FirstByNumber(const QString& condition, int year) {
+    // The year's rows lie together in the index: a range, not a scan.
+    const QString inYear =
+        year > 0 ? QStringLiteral(" AND ev = ") + QString::number(year) : QString();
+    return QStringLiteral("SELECT zomi FROM zomi WHERE %1%2 ORDER BY ev, sorszam LIMIT %3")
+        .arg(condition, inYear)
         .arg(dbaccess::ListFetcher::kFirstBlockRows);
+}
+
+// The screenful's rows by a name: the keys the work orders use, from their
+// index without reading the rows (a few thousand over a million orders),
+// each with its name and sorted by it, then the work orders of the first
+// names through the same index until a screenful is found (for a year of a
+// few rows the server reads that year's rows by their date instead). Keys
+// that name no row, and work orders without a key, have no name and come
+// first, as in the list. The inner LIMIT keeps the sorted names a table of
+// their own, which the server would otherwise join to every work order
+// before sorting.
+QString FirstByName(const QString& condition, const NameColumn& column) {
+    return QStringLiteral(
+               "SELECT z.zomi FROM (SELECT d.k, m.%1 AS n FROM (SELECT DISTINCT %2 AS k FROM "
+               "zomi) d LEFT JOIN %2 m ON m.%2 = d.k ORDER BY n LIMIT 18446744073709551615) e "
+               "JOIN zomi z ON z.%2 <=> e.k WHERE %3 ORDER BY e.n LIMIT %4")
+        .arg(QLatin1String(column.field), QLatin1String(column.table), condition)
+        .arg(dbaccess::ListFetcher::kFirstBlockRows);
+}
+
+}  // namespace
+
+QString RegisterFirstScreenfulSql(const QString& condition, const QString& sortField) {
+    const int year = YearOfCondition(condition);
+    if (year < 0) return QString();
+    QString keys;
+    if (sortField == QLatin1String("sorszamstr")) {
+        keys = FirstByNumber(condition, year);
+    } else if (const NameColumn* column = NameColumnOf(sortField)) {
+        keys = FirstByName(condition, *column);
+    } else {
+        return QString();
+    }
+    // The screenful's rows, then in the list's own order.
+    return QStringLiteral("SELECT v.* FROM (%1) f JOIN vw_zomi v ON v.zomi = f.zomi ORDER BY v.%2;")
+        .arg(keys, sortField);
 }
 
 dbaccess::LiveList::FirstScreenfulSql RegisterFirstScreenful(dbaccess::Connection* connection) {

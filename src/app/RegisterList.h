@@ -30,11 +30,12 @@ double RegisterColumnShare(const QString& field);
 // The condition of a year tab: the rows whose YEAR(datum) is the year, as a
 // range of dates, so that the server can read them from the index on datum.
 QString YearCondition(int year);
-// The first screenful of a year tab, or of all years, in the register's own
-// order by the number, read from the index on (ev, sorszam) instead of
-// sorting the year: ev is the year of datum, and sorszamstr orders as the
-// year and then the serial for serials of 0 to 99999. Empty for any other
-// condition or order.
+// The first screenful of a year tab, or of all years, read from an index
+// instead of sorting every row of the tab: in the register's own order by
+// the number, from the index on (ev, sorszam) (ev is the year of datum, and
+// sorszamstr orders as the year and then the serial for serials of 0 to
+// 99999); ordered by a site, contractor, signatory or status name, from the
+// work orders' index on its key. Empty for any other condition or order.
 QString RegisterFirstScreenfulSql(const QString& condition, const QString& sortField);
 // The same for the register on the connection's database, empty where the
 // work orders have no ev column (the Windows clients' databases); asked once

@@ -195,7 +195,61 @@ class RegisterTest : public QObject {
                      rowsOf(QStringLiteral("SELECT * FROM vw_zomi WHERE ") + condition +
                             QStringLiteral(" ORDER BY sorszamstr LIMIT 100")));
         }
-        QVERIFY(RegisterFirstScreenfulSql(YearCondition(2024), QStringLiteral("cim")).isEmpty());
+        // By a name: keys with a name, with the same name as another key's,
+        // with no name, naming no row, and no key at all.
+        c->exec(QStringLiteral(
+            "INSERT INTO vallalkozo (vallalkozo, vallalkozo_nev) VALUES (1, 'Zsák Kft.'), "
+            "(2, 'Ács Bt.'), (3, 'Ács Bt.'), (4, 'csiga'), (5, NULL)"));
+        c->exec(QStringLiteral(
+            "INSERT INTO ktgh (ktgh, cim) VALUES (1, 'Petőfi utca'), (2, 'Ady tér'), (3, NULL)"));
+        c->exec(
+            QStringLiteral("INSERT INTO alairas (alairas, alairas_nev) VALUES (1, 'Kiss'), "
+                           "(2, 'Égető')"));
+        c->exec(QStringLiteral(
+            "UPDATE zomi SET vallalkozo = ELT(zomi % 8 + 1, -1, 1, 2, 3, 4, 5, 99, NULL), "
+            "ktgh = ELT(zomi % 5 + 1, 1, 2, 3, 77, NULL), alairas = ELT(zomi % 3 + 1, 1, 2, NULL), "
+            "statusz = ELT(zomi % 7 + 1, 1, 2, 3, 4, 5, 6, 42)"));
+        const QStringList viewColumns =
+            QStringLiteral(
+                "zomi sorszam sorszamstr datum ido kiad_datum "
+                "hatar_datum ktgh cim vallalkozo_nev alairas_nev statusz_nev")
+                .split(QLatin1Char(' '));
+        for (const QString& field :
+             {QStringLiteral("cim"), QStringLiteral("vallalkozo_nev"),
+              QStringLiteral("alairas_nev"), QStringLiteral("statusz_nev")}) {
+            for (const QString& condition : {YearCondition(2024), QStringLiteral("(1=1)")}) {
+                const QString sql = RegisterFirstScreenfulSql(condition, field);
+                QVERIFY(!sql.isEmpty());
+                const auto ours = rowsOf(sql);
+                const auto server =
+                    rowsOf(QStringLiteral("SELECT * FROM vw_zomi WHERE ") + condition +
+                           QStringLiteral(" ORDER BY ") + field + QStringLiteral(" LIMIT 100"));
+                // Rows of one name may come in any order, and of the last
+                // name shown any of them may be shown.
+                const int column = static_cast<int>(viewColumns.indexOf(field));
+                const auto valuesOf = [&](const QStringList& rows) {
+                    QStringList values;
+                    for (const QString& row : rows)
+                        values << row.section(QLatin1Char('|'), column, column);
+                    return values;
+                };
+                QCOMPARE(valuesOf(ours), valuesOf(server));
+                const auto beforeTheLast = [&](QStringList rows) {
+                    const QString last = valuesOf(rows).value(rows.size() - 1);
+                    rows.erase(std::remove_if(rows.begin(), rows.end(),
+                                              [&](const QString& row) {
+                                                  return row.section(QLatin1Char('|'), column,
+                                                                     column) == last;
+                                              }),
+                               rows.end());
+                    rows.sort();
+                    return rows;
+                };
+                QCOMPARE(beforeTheLast(ours), beforeTheLast(server));
+                QCOMPARE(QSet<QString>(ours.begin(), ours.end()).size(), ours.size());
+            }
+        }
+        QVERIFY(RegisterFirstScreenfulSql(YearCondition(2024), QStringLiteral("ido")).isEmpty());
         QVERIFY(
             RegisterFirstScreenfulSql(YearCondition(2024) + QStringLiteral(" AND (cim LIKE 'a')"),
                                       QStringLiteral("sorszamstr"))
