@@ -121,6 +121,9 @@ class Bench {
         while (!window_.liveList().isLoaded()) waitForEvents(5);
         window_.grid()->viewport()->repaint();
         const double whole = msSince(t);
+        // The stock client runs once the program's work on the rows is done,
+        // so that neither takes the processor from the other.
+        const double numberedMs = numbered();
         const QString sql = window_.list().sql().join(QLatin1Char(' '));
         const double client = clientMs(sql);
         std::printf(
@@ -129,20 +132,22 @@ class Bench {
             "ratio %.2f)\n  bytes received                     %7.1f MB\n",
             label, window_.list().recordCount(), first, whole, client, whole / client,
             static_cast<double>(window_.liveList().bytesReceived()) / 1e6);
-        numbered();
+        if (numberedMs >= 0)
+            std::printf("  values numbered for the search     %7.1f ms after the whole list\n",
+                        numberedMs);
+        else if (window_.list().recordCount() >= 100000)
+            std::printf("  values numbered for the search     not within 5 s\n");
     }
 
     // Over long lists the values searched are numbered in the background
     // once the rows are in; the user's first look at the list gives it time.
-    void numbered() {
-        if (window_.list().recordCount() < 100000) return;
+    // The time that took, or -1 for a short list or after 5 s.
+    double numbered() {
+        if (window_.list().recordCount() < 100000) return -1;
         QElapsedTimer t;
         t.start();
         while (!window_.liveList().searchesByValues() && t.elapsed() < 5000) waitForEvents(5);
-        if (window_.liveList().searchesByValues())
-            std::printf("  values numbered for the search     %7.1f ms later\n", msSince(t));
-        else
-            std::printf("  values numbered for the search     not within 5 s\n");
+        return window_.liveList().searchesByValues() ? msSince(t) : -1;
     }
 
     void typing() {
