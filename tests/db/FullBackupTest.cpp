@@ -150,6 +150,10 @@ TEST_F(PasswordTest, ThePasswordIsInNoCommandLineAndNoFileWhileTheToolRuns) {
     const QByteArray secret = ToCp1250(QStringLiteral("#jel"));
     FullBackup backup;
     QStringList leaks;
+    // The tool waits at the work orders until the look below is done: a
+    // finished tool has no command line to read, and on a busy machine the
+    // small database's dump could end before this process looked.
+    c->exec(QStringLiteral("LOCK TABLES zomi WRITE"));
     QObject::connect(&backup, &FullBackup::started, [&] {
         leaks << processesHolding(secret) << processesHolding(QStringLiteral("#jel").toUtf8());
         leaks << filesHolding(QDir::tempPath(), secret) << filesHolding(dir.path(), secret);
@@ -158,6 +162,7 @@ TEST_F(PasswordTest, ThePasswordIsInNoCommandLineAndNoFileWhileTheToolRuns) {
         const QByteArray nul(1, '\0');
         EXPECT_TRUE(cmdline.contains(nul + "--defaults-extra-file=/dev/stdin" + nul + "-c" + nul))
             << cmdline.toStdString();
+        c->exec(QStringLiteral("UNLOCK TABLES"));
     });
     ASSERT_TRUE(run(backup, QString(), path(QStringLiteral("teljes.sql"))));
     ASSERT_TRUE(succeeded) << message.toStdString();
