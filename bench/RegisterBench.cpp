@@ -329,14 +329,17 @@ int main(int argc, char** argv) {
                 static_cast<double>(after - before) / 1024.0,
                 static_cast<double>(memoryKb("VmHWM:")) / 1024.0);
 
-    // A tab not yet fetched while the list is ordered by a name: its first
-    // screenful comes by the name's index, its whole list sorted by the server.
-    std::printf("ordered by Vállalkozó, each tab fetched anew:\n");
-    bench.orderBy(6);
-    bench.compression(true);
-    bench.tab(1, "year tab (second)");
-    bench.compression(true);
-    bench.tab(tabs->count() - 1, "\"Összes\"");
+    // A tab not yet fetched while the list is ordered by a name or a
+    // deadline: its first screenful comes by an index on the work orders,
+    // its whole list sorted by the server.
+    for (const auto& [column, title] : {std::pair{6, "Vállalkozó"}, std::pair{4, "Határidő"}}) {
+        std::printf("ordered by %s, each tab fetched anew:\n", title);
+        bench.orderBy(column);
+        bench.compression(true);
+        bench.tab(1, "year tab (second)");
+        bench.compression(true);
+        bench.tab(tabs->count() - 1, "\"Összes\"");
+    }
     bench.orderBy(0);
 
     std::printf("compression off, on both sides:\n");

@@ -106,7 +106,12 @@ CREATE TABLE zomi (
   KEY statusz_hatar (statusz, hatar_datum, ossz),
   KEY vallalkozo (vallalkozo),
   KEY ktgh (ktgh),
-  KEY alairas (alairas)
+  KEY alairas (alairas),
+  -- The first screenful of a year tab, or of each year for "Összes", when
+  -- the register is ordered by the time, the issue date or the deadline.
+  KEY ev_ido (ev, ido),
+  KEY ev_kiad_datum (ev, kiad_datum),
+  KEY ev_hatar_datum (ev, hatar_datum)
 ) ENGINE=InnoDB DEFAULT CHARSET=latin2 COLLATE=latin2_hungarian_ci;
 
 -- ---------------------------------------------------------------------------

@@ -63,13 +63,16 @@ QString YearCondition(int year) {
 
 namespace {
 
-// The year of a year tab's condition, 0 for all years, -1 for any other.
+constexpr int kAllYears = -1;
+constexpr int kNotATab = -2;
+
+// The year of a year tab's condition, kAllYears, or kNotATab for any other.
 int YearOfCondition(const QString& condition) {
-    if (condition == QLatin1String("(1=1)")) return 0;
+    if (condition == QLatin1String("(1=1)")) return kAllYears;
     static const QRegularExpression yearTab(
         QStringLiteral("^\\(datum >= '(\\d{4})-00-00' AND datum < '(\\d{4})-00-00'\\)$"));
     const QRegularExpressionMatch m = yearTab.match(condition);
-    if (!m.hasMatch() || m.captured(2).toInt() != m.captured(1).toInt() + 1) return -1;
+    if (!m.hasMatch() || m.captured(2).toInt() != m.captured(1).toInt() + 1) return kNotATab;
     return m.captured(1).toInt();
 }
 
@@ -94,7 +97,7 @@ const NameColumn* NameColumnOf(const QString& field) {
 QString FirstByNumber(const QString& condition, int year) {
     // The year's rows lie together in the index: a range, not a scan.
     const QString inYear =
-        year > 0 ? QStringLiteral(" AND ev = ") + QString::number(year) : QString();
+        year != kAllYears ? QStringLiteral(" AND ev = ") + QString::number(year) : QString();
     return QStringLiteral("SELECT zomi FROM zomi WHERE %1%2 ORDER BY ev, sorszam LIMIT %3")
         .arg(condition, inYear)
         .arg(dbaccess::ListFetcher::kFirstBlockRows);
@@ -118,16 +121,42 @@ QString FirstByName(const QString& condition, const NameColumn& column) {
         .arg(dbaccess::ListFetcher::kFirstBlockRows);
 }
 
+// The screenful's rows of a year by a column of the index on (ev, column).
+QString FirstInYearBy(const QString& condition, int year, const QString& field) {
+    return QStringLiteral("SELECT zomi FROM zomi WHERE %1 AND ev = %2 ORDER BY %3 LIMIT %4")
+        .arg(condition, QString::number(year), field)
+        .arg(dbaccess::ListFetcher::kFirstBlockRows);
+}
+
+// The same over all years: the first screenful of each year, and of the
+// undated work orders, from that index, and the first of them all.
+QString FirstOfYearsBy(const QString& field, const QList<int>& years) {
+    const int rows = dbaccess::ListFetcher::kFirstBlockRows;
+    const QString each =
+        QStringLiteral("(SELECT zomi, %1 FROM zomi WHERE %2 ORDER BY %1 LIMIT %3)");
+    QStringList parts;
+    for (const int year : years)
+        parts << each.arg(field, QStringLiteral("ev = ") + QString::number(year)).arg(rows);
+    parts << each.arg(field, QStringLiteral("ev IS NULL")).arg(rows);
+    return QStringLiteral("SELECT zomi FROM (%1) u ORDER BY %2 LIMIT %3")
+        .arg(parts.join(QStringLiteral(" UNION ALL ")), field)
+        .arg(rows);
+}
+
 }  // namespace
 
-QString RegisterFirstScreenfulSql(const QString& condition, const QString& sortField) {
+QString RegisterFirstScreenfulSql(const QString& condition, const QString& sortField,
+                                  const QStringList& yearOrdered, const QList<int>& years) {
     const int year = YearOfCondition(condition);
-    if (year < 0) return QString();
+    if (year == kNotATab) return QString();
     QString keys;
     if (sortField == QLatin1String("sorszamstr")) {
         keys = FirstByNumber(condition, year);
     } else if (const NameColumn* column = NameColumnOf(sortField)) {
         keys = FirstByName(condition, *column);
+    } else if (yearOrdered.contains(sortField)) {
+        keys = year == kAllYears ? FirstOfYearsBy(sortField, years)
+                                 : FirstInYearBy(condition, year, sortField);
     } else {
         return QString();
     }
@@ -140,22 +169,42 @@ dbaccess::LiveList::FirstScreenfulSql RegisterFirstScreenful(dbaccess::Connectio
     struct Known {
         QString database;
         bool hasYear = false;
+        QStringList yearOrdered;
     };
     auto known = std::make_shared<Known>();
-    return [connection, known](const QString& condition, const QString& sortField) {
+    const auto text = [](const dbaccess::RowRef& row, size_t column) {
+        return QString::fromLatin1(row.cell(column), static_cast<qsizetype>(row.length(column)));
+    };
+    return [connection, known, text](const QString& condition, const QString& sortField) {
         const dbaccess::ConnectionParams& p = connection->params();
         const QString database =
             p.host + QLatin1Char(':') + QString::number(p.port) + QLatin1Char('/') + p.database;
         if (known->database != database) {
-            known->hasYear =
-                connection
-                    ->scalar(QStringLiteral(
-                        "SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = "
-                        "DATABASE() AND TABLE_NAME = 'zomi' AND COLUMN_NAME = 'ev';"))
-                    .text != QLatin1String("0");
+            // Whether the work orders have the year column, and the columns
+            // that follow it in an index, in one round trip.
+            const dbaccess::ResultSetPtr found = connection->query(QStringLiteral(
+                "SELECT (SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = "
+                "DATABASE() AND TABLE_NAME = 'zomi' AND COLUMN_NAME = 'ev'), (SELECT "
+                "GROUP_CONCAT(b.COLUMN_NAME) FROM information_schema.STATISTICS a JOIN "
+                "information_schema.STATISTICS b ON b.TABLE_SCHEMA = a.TABLE_SCHEMA AND "
+                "b.TABLE_NAME = a.TABLE_NAME AND b.INDEX_NAME = a.INDEX_NAME AND b.SEQ_IN_INDEX "
+                "= 2 WHERE a.TABLE_SCHEMA = DATABASE() AND a.TABLE_NAME = 'zomi' AND "
+                "a.SEQ_IN_INDEX = 1 AND a.COLUMN_NAME = 'ev');"));
+            const dbaccess::RowRef row = found->row(0);
+            known->hasYear = text(row, 0) != QLatin1String("0");
+            known->yearOrdered =
+                row.isNull(1) ? QStringList() : text(row, 1).split(QLatin1Char(','));
             known->database = database;
         }
-        return known->hasYear ? RegisterFirstScreenfulSql(condition, sortField) : QString();
+        if (!known->hasYear) return QString();
+        QList<int> years;
+        if (condition == QLatin1String("(1=1)") && known->yearOrdered.contains(sortField)) {
+            // A few values, read from the index without the rows.
+            const dbaccess::ResultSetPtr found = connection->query(
+                QStringLiteral("SELECT DISTINCT ev FROM zomi WHERE ev IS NOT NULL;"));
+            for (int r = 0; r < found->rowCount(); ++r) years << text(found->row(r), 0).toInt();
+        }
+        return RegisterFirstScreenfulSql(condition, sortField, known->yearOrdered, years);
     };
 }
 

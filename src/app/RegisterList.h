@@ -35,8 +35,13 @@ QString YearCondition(int year);
 // the number, from the index on (ev, sorszam) (ev is the year of datum, and
 // sorszamstr orders as the year and then the serial for serials of 0 to
 // 99999); ordered by a site, contractor, signatory or status name, from the
-// work orders' index on its key. Empty for any other condition or order.
-QString RegisterFirstScreenfulSql(const QString& condition, const QString& sortField);
+// work orders' index on its key; ordered by one of the columns yearOrdered
+// (those that follow ev in an index), from that index, for all years over
+// each of the years given and the undated work orders. Empty for any other
+// condition or order.
+QString RegisterFirstScreenfulSql(const QString& condition, const QString& sortField,
+                                  const QStringList& yearOrdered = {},
+                                  const QList<int>& years = {});
 // The same for the register on the connection's database, empty where the
 // work orders have no ev column (the Windows clients' databases); asked once
 // per server and database.

@@ -209,6 +209,13 @@ class RegisterTest : public QObject {
             "UPDATE zomi SET vallalkozo = ELT(zomi % 8 + 1, -1, 1, 2, 3, 4, 5, 99, NULL), "
             "ktgh = ELT(zomi % 5 + 1, 1, 2, 3, 77, NULL), alairas = ELT(zomi % 3 + 1, 1, 2, NULL), "
             "statusz = ELT(zomi % 7 + 1, 1, 2, 3, 4, 5, 6, 42)"));
+        // By a time or a date: empty ones, equal ones, deadlines in other years.
+        c->exec(QStringLiteral(
+            "UPDATE zomi SET ido = IF(zomi % 10 = 0, NULL, SEC_TO_TIME(zomi * 3607 % 86400)), "
+            "kiad_datum = IF(zomi % 6 = 0 OR MONTH(datum) = 0, NULL, datum + INTERVAL zomi % 9 "
+            "DAY), "
+            "hatar_datum = IF(zomi % 4 = 0, NULL, '2023-06-01' + INTERVAL zomi * 13 % 900 DAY)"));
+        const auto firstScreenful = RegisterFirstScreenful(c.get());
         const QStringList viewColumns =
             QStringLiteral(
                 "zomi sorszam sorszamstr datum ido kiad_datum "
@@ -216,16 +223,17 @@ class RegisterTest : public QObject {
                 .split(QLatin1Char(' '));
         for (const QString& field :
              {QStringLiteral("cim"), QStringLiteral("vallalkozo_nev"),
-              QStringLiteral("alairas_nev"), QStringLiteral("statusz_nev")}) {
+              QStringLiteral("alairas_nev"), QStringLiteral("statusz_nev"), QStringLiteral("ido"),
+              QStringLiteral("kiad_datum"), QStringLiteral("hatar_datum")}) {
             for (const QString& condition : {YearCondition(2024), QStringLiteral("(1=1)")}) {
-                const QString sql = RegisterFirstScreenfulSql(condition, field);
+                const QString sql = firstScreenful(condition, field);
                 QVERIFY(!sql.isEmpty());
                 const auto ours = rowsOf(sql);
                 const auto server =
                     rowsOf(QStringLiteral("SELECT * FROM vw_zomi WHERE ") + condition +
                            QStringLiteral(" ORDER BY ") + field + QStringLiteral(" LIMIT 100"));
-                // Rows of one name may come in any order, and of the last
-                // name shown any of them may be shown.
+                // Rows of one value may come in any order, and of the last
+                // value shown any of them may be shown.
                 const int column = static_cast<int>(viewColumns.indexOf(field));
                 const auto valuesOf = [&](const QStringList& rows) {
                     QStringList values;
